@@ -1,5 +1,7 @@
 // Shared main of every test program: a QApplication on the offscreen platform, so that
-// windows can be created and driven without a display.
+// windows can be created and driven without a display, with the fonts the program sets up.
+
+#include "rtf/fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    qm::setUpFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
